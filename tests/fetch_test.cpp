@@ -336,6 +336,13 @@ TEST(FindNextPageUrl, Cases) {
   EXPECT_EQ(FindNextPageUrl("<a rel=\"next\" href=\"https://evil.test/a\"> <a rel=next href=\"/b\">", base),
             "https://portal.test:8443/b");
   EXPECT_EQ(FindNextPageUrl("<a rel=\"nextpage\" href=\"#top\">", base), "");
+  // The portal's host in capitals is the portal: the request goes to the
+  // origin as configured (found by fuzzing).
+  EXPECT_EQ(FindNextPageUrl("<a href=\"https://PORTAL.test:8443/navarea/3/messages/?page=3\" rel=\"next\">", base),
+            "https://portal.test:8443/navarea/3/messages/?page=3");
+  // A backslash after the host is read as a path by some parsers and as part
+  // of the host by others: not followed.
+  EXPECT_EQ(FindNextPageUrl("<a rel=\"next\" href=\"https://portal.test:8443\\@evil.test/?page=2\">", base), "");
 }
 
 // --- NAVAREA pages ----------------------------------------------------------
