@@ -340,6 +340,8 @@ TEST(FindNextPageUrl, Cases) {
   // origin as configured (found by fuzzing).
   EXPECT_EQ(FindNextPageUrl("<a href=\"https://PORTAL.test:8443/navarea/3/messages/?page=3\" rel=\"next\">", base),
             "https://portal.test:8443/navarea/3/messages/?page=3");
+  EXPECT_EQ(FindNextPageUrl("<a href=\"https://portal.test:8443?page=2\">sonraki</a>", base),
+            "https://portal.test:8443/?page=2");
   // A backslash after the host is read as a path by some parsers and as part
   // of the host by others: not followed.
   EXPECT_EQ(FindNextPageUrl("<a rel=\"next\" href=\"https://portal.test:8443\\@evil.test/?page=2\">", base), "");
